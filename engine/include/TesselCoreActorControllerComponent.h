@@ -900,6 +900,9 @@ public:
   static constexpr float kDefaultJumpGravity = 24.0f;
   // A walk that leaves the floor more than this far below starts a fall.
   static constexpr float kFallStepHeight = 10.0f;
+  // The floor's height under feet standing there (looked for from a little above them, as far
+  // down as a fall can reach; the object's own body is not floor); false without one.
+  static bool findFloorBelow(const glm::vec3& p_Feet, float& p_Height, const GameObject* p_Ignore);
   bool isAirborne() const { return m_Airborne; }
   int32_t getJumpPhase() const { return m_JumpPhase; }
   void updateAirborne(float p_Seconds);
@@ -1040,6 +1043,9 @@ public:
 private:
   // The running skill ends as at its own end: its listener hears of it and the end event fires.
   void cutCurrentSkillShort();
+  // A swing ended before its first blow leaves its target unstruck: the combat report names the
+  // skill's target (else what the actor's movement tracks, its lock) as missed, "cut-short".
+  void reportSwingCutShort(const SkillInstance& p_Swing) const;
   bool m_Died = false;
   BodyFall m_BodyFall;
   std::vector<Foundation::Name32> m_ActiveSkills;

@@ -791,8 +791,10 @@ public:
   // engine's end states; 5 and 6 are interrupted ends).
   float m_KeepDistance = 0.0f;
   int32_t m_EndState = 0;
-  // Whether the combat report named the adjusted displacement of the instance's animation.
+  // Whether the combat report named the adjusted displacement of the instance's animation, and
+  // a root-motion step held at an edge.
   bool m_DisplacementReported = false;
+  bool m_EdgeReported = false;
   // What the player's input reads of a running instance: the name it was activated under
   // (the skill's own name when blank), its combo entry (ComboSkill, none until given), its
   // flag word of the player rules (0x100 tutorial hint), the release mark (seconds; 0 or less

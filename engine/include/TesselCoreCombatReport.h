@@ -58,6 +58,9 @@ void skillRefused(const GameObject* p_Actor, Foundation::Name32 p_Skill, int p_C
 void skillMoved(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Seconds);
 // The skill's root motion carries the actor by that factor of its animation's displacement.
 void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Factor);
+// The skill's root motion would carry the actor past an edge (no floor where the step ends)
+// while its animation keeps to the floor: the step is not taken.
+void edgeHeld(const GameObject* p_Actor, Foundation::Name32 p_Skill);
 // The distance to its target that the actor's running instance holds (said as it is activated
 // and as it ends) and the distance at which the actor stands from it now; nothing for an
 // instance that holds none or has no target.

@@ -14,7 +14,8 @@
 # stays alive for the run (its share of health taken stays below 1). No property is missing on
 # the way. The combat prototype carries its two guard parts, the raised one apart from the other.
 # The player's body reels back from the blows, and the turret's rig follows the bone of it that
-# it tracks (the pick report).
+# it tracks (the pick report). The ledge on its raised platform leaps toward the player, and each
+# leap, which finds no floor where it leads, stops at the platform's edge ("edge" lines).
 # Runs in a temporary copy of data/.
 # Usage: VTShippedPlayArenas.sh <vantrel>
 set -u
@@ -68,6 +69,13 @@ fi
 crowd=$(awk '$1 == "skill" && seen[$3]++ > 1 { n[$2]++ } END { m = 0; for (f in n) if (n[f] > m) m = n[f]; print m }' arenas_combat.txt)
 if [ "$crowd" -gt 4 ]; then
   echo "$crowd actors started a skill on one frame after their first: the room strikes as one"
+  exit 1
+fi
+# edge <frame> <actor> <skill>: the ledge's leaps off its platform each stop at its edge.
+leaps=$(grep -c "^skill [0-9]* arena_ledge arena_ledge_leap arena_ledge_leap\$" arenas_combat.txt)
+edges=$(grep -c "^edge [0-9]* arena_ledge arena_ledge_leap\$" arenas_combat.txt)
+if [ "$leaps" -lt 1 ] || [ "$edges" -ne "$leaps" ]; then
+  echo "of the ledge's $leaps leaps $edges stopped at its platform's edge"
   exit 1
 fi
 # state <frame> <actor> <state>: the report names the states the actors enter.

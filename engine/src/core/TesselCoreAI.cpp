@@ -356,6 +356,10 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   const bool chargedRelease = chargedSkill != nullptr && chargedSkill->getChargeable() && chargedSkill->getReleaseSkillName().valid() &&
                               (chargedSkill->getReleaseSkillName() == p_Skill->getName() ||
                                chargedSkill->getReleaseSkillName() == t_RequestedActivationName);
+  // A swing the new skill takes over before its first blow never strikes (a charge's release
+  // is that charge's blow).
+  if (charging != nullptr && !chargedRelease)
+    reportSwingCutShort(*charging);
   m_StartedSkills.push_back(std::make_unique<SkillInstance>(p_Skill, getGameObject()));
   SkillInstance* instance = m_StartedSkills.back().get();
   instance->m_ChargedAttack = chargedRelease;

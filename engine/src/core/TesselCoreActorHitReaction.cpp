@@ -41,14 +41,13 @@ Skeleton* bodySkeletonOf(GameObject& p_Body)
     return &animation->getSkeleton();
   return nullptr;
 }
+} // namespace
 
-// A swing cut short before its first blow leaves its target unstruck: the combat report names
-// the skill's target (else what the actor's movement tracks, its lock) as missed, with the
-// reach of the blow that never came.
-void reportSwingCutShort(const ActorControllerComponent& p_Actor, const SkillInstance& p_Swing)
+// The missed blow's reach is that of the blow that never came.
+void ActorControllerComponent::reportSwingCutShort(const SkillInstance& p_Swing) const
 {
   const Skill* skill = p_Swing.getSkill();
-  const GameObject* owner = p_Actor.getGameObject();
+  const GameObject* owner = getGameObject();
   if (skill == nullptr || owner == nullptr || !CombatReport::isEnabled())
     return;
   const Skill::MessageEntry* blow = nullptr;
@@ -63,15 +62,14 @@ void reportSwingCutShort(const ActorControllerComponent& p_Actor, const SkillIns
   if (blow == nullptr || !(p_Swing.getCurrentTime() < skill->getTimeOfFirstDamageMessage()))
     return;
   const GameObject* target = p_Swing.getTarget();
-  if (target == nullptr && p_Actor.getMovementInstanceController() != nullptr)
-    target = p_Actor.getMovementInstanceController()->m_TrackedObject;
+  if (target == nullptr && getMovementInstanceController() != nullptr)
+    target = getMovementInstanceController()->m_TrackedObject;
   if (target == nullptr)
     return;
   const glm::vec3 way = target->getWorldPosition() - owner->getWorldPosition();
   CombatReport::blowMissed(owner, *target, &p_Swing, "cut-short", std::sqrt(way.x * way.x + way.z * way.z),
                            blow->reach > 0.0f ? blow->reach : skill->getTargetRange());
 }
-} // namespace
 
 uint32_t ActorControllerComponent::getHitReactionState(int32_t p_ReactionType)
 {
@@ -159,7 +157,7 @@ void ActorControllerComponent::cutCurrentSkillShort()
   if (running == nullptr)
     return;
   m_CurrentSkill = nullptr;
-  reportSwingCutShort(*this, *running);
+  reportSwingCutShort(*running);
   keepLatest(m_DeactivatedSkills, running->getSkillName(), kKeptDeactivatedSkills);
   if (m_SkillListener != nullptr)
     m_SkillListener->onSkillInstanceFinished(running);

@@ -30,8 +30,7 @@ CharacterControllerComponent* characterOf(GameObject* p_Object)
 
 bool floorBelow(const GameObject& p_Object, float& p_Height)
 {
-  return PhysXHelper::findNearestFloorBelow(p_Object.getWorldPosition() + glm::vec3(0.0f, kFloorProbeLift, 0.0f), p_Height,
-                                            kFloorProbeDistance, kFloorMask, &p_Object);
+  return ActorControllerComponent::findFloorBelow(p_Object.getWorldPosition(), p_Height, &p_Object);
 }
 
 // The object's jump gravity as its value says (a number), else the engine's.
@@ -45,6 +44,12 @@ float jumpGravityOf(const GameObject& p_Object)
   return end != text.c_str() && gravity > 0.0f ? gravity : ActorControllerComponent::kDefaultJumpGravity;
 }
 } // namespace
+
+bool ActorControllerComponent::findFloorBelow(const glm::vec3& p_Feet, float& p_Height, const GameObject* p_Ignore)
+{
+  return PhysXHelper::findNearestFloorBelow(p_Feet + glm::vec3(0.0f, kFloorProbeLift, 0.0f), p_Height, kFloorProbeDistance, kFloorMask,
+                                            p_Ignore);
+}
 
 bool ActorControllerComponent::jump(bool p_Standing)
 {

@@ -170,6 +170,13 @@ void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, f
   write("displace " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + factor);
 }
 
+void edgeHeld(const GameObject* p_Actor, Foundation::Name32 p_Skill)
+{
+  if (!isEnabled())
+    return;
+  write("edge " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill));
+}
+
 void distanceKept(const GameObject* p_Actor, const SkillInstance& p_Instance)
 {
   const GameObject* target = p_Instance.getTarget();

@@ -216,6 +216,38 @@ bool carriedByProjectile(const SkillInstance* p_Instance, const std::vector<Acto
   }
   return false;
 }
+
+// The animation the instance plays on its owner's skeleton, while it lives.
+SkeletalAnimationInstance* liveSkillAnimation(const GameObject* p_Owner, const SkillInstance& p_Instance)
+{
+  const auto* skeleton = p_Owner != nullptr ? p_Owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  return skeleton != nullptr && p_Instance.getAnimationInstance() != nullptr
+             ? skeleton->getAnimationInstanceHandle(p_Instance.getAnimationInstance()).getLive()
+             : nullptr;
+}
+
+// Whether a root-motion step of an animation marked to keep to the floor (playback flag
+// kKeepsToFloorFlag: its behaviour found no floor where the skill leads) would carry its owner
+// past an edge: where the step ends there is no floor within a step's height below its feet.
+// The first step held so is named in the combat report.
+constexpr uint32_t kKeepsToFloorFlag = 0x800000u;
+
+bool stepLeavesFloor(const GameObject& p_Owner, SkillInstance& p_Instance, const glm::vec3& p_Step)
+{
+  const SkeletalAnimationInstance* animation = liveSkillAnimation(&p_Owner, p_Instance);
+  if (animation == nullptr || !animation->m_Playback.hasAnimationFlag(kKeepsToFloorFlag))
+    return false;
+  const glm::vec3 feet = p_Owner.getWorldPosition();
+  float floor = 0.0f;
+  if (ActorControllerComponent::findFloorBelow(feet + p_Step, floor, &p_Owner) && feet.y - floor <= ActorControllerComponent::kFallStepHeight)
+    return false;
+  if (!p_Instance.m_EdgeReported)
+  {
+    p_Instance.m_EdgeReported = true;
+    CombatReport::edgeHeld(&p_Owner, p_Instance.getSkillName());
+  }
+  return true;
+}
 } // namespace
 
 void ActorControllerComponent::releaseEndedSkillInstances(const std::vector<ActorControllerComponent*>& p_Actors)
@@ -245,11 +277,7 @@ float ActorControllerComponent::rootMotionShare(SkillInstance& p_Instance, float
   // An animation whose displacement the game adjusted (playback flag 0x2000) moves its section by
   // the factor given; the rest of it as it is.
   const GameObject* owner = getGameObject();
-  const auto* skeleton = owner != nullptr ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
-  SkeletalAnimationInstance* animation =
-      skeleton != nullptr && p_Instance.getAnimationInstance() != nullptr
-          ? skeleton->getAnimationInstanceHandle(p_Instance.getAnimationInstance()).getLive()
-          : nullptr;
+  SkeletalAnimationInstance* animation = liveSkillAnimation(owner, p_Instance);
   if (animation == nullptr || !animation->m_Playback.hasAnimationFlag(kDisplacementAdjustedFlag))
     return played;
   const SkeletalAnimationInstance::PlaybackInfo& playback = animation->m_Playback;
@@ -288,7 +316,11 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
     const float share = rootMotionShare(*instance, std::min(before, duration), std::min(now, duration)) / duration;
     // Root motion is the animation's, in the object's own frame, not the movement frame.
     if (share > 0.0f && getGameObject() != nullptr)
-      _moveActor(getGameObject()->getWorldOrientation() * (skill.m_RootMotion * share), 2);
+    {
+      const glm::vec3 step = getGameObject()->getWorldOrientation() * (skill.m_RootMotion * share);
+      if (!stepLeavesFloor(*getGameObject(), *instance, step))
+        _moveActor(step, 2);
+    }
   }
   if (m_SkillListener != nullptr)
     m_SkillListener->onSkillInstanceUpdate(instance, p_Seconds);
