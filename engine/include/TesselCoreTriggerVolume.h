@@ -57,6 +57,7 @@ private:
   std::string m_SenderPath;
   Foundation::NonRTTIAny m_Value;
   bool m_HasValue = false;
+  bool m_ValueOnly = false;
   bool m_Once = false;
   bool m_Fired = false;
   std::vector<const GameObject*> m_Inside;

@@ -36,9 +36,11 @@ struct Heard
     line << (p_Args.getSender() != nullptr ? p_Args.getSender()->getName().getString().c_str() : "-");
     const auto* withObject = dynamic_cast<const ObjectEventArgs*>(&p_Args);
     line << " " << (withObject != nullptr && withObject->getObject() != nullptr ? withObject->getObject()->getName().getString().c_str() : "-");
-    if (const auto* withValue = dynamic_cast<const ObjectAnyEventArgs*>(&p_Args))
+    const auto* objectValue = dynamic_cast<const ObjectAnyEventArgs*>(&p_Args);
+    const auto* valueOnly = dynamic_cast<const AnyEventArgs*>(&p_Args);
+    if (objectValue != nullptr || valueOnly != nullptr)
     {
-      const Tessel::Foundation::NonRTTIAny& value = withValue->getValue();
+      const Tessel::Foundation::NonRTTIAny& value = objectValue != nullptr ? objectValue->getValue() : valueOnly->getValue();
       if (value.getTypeName() == Name32("Vector2"))
         line << " vec2 " << value.getValue<glm::vec2>().x << " " << value.getValue<glm::vec2>().y;
       else if (value.getTypeName() == Name32("Vector3"))
@@ -122,6 +124,8 @@ TEST_F(StandInTrigger, APlayerWalkingInFiresTheVolumesEvent)
        {{100, 0, 0}}, {"gate gate string EventOver:0.3:5"}},
       {"a name", "{\"name\": \"v\", " + box + R"(, "event": "EventPing", "object": "gate", "value": {"name": "0x0000002A"}})",
        {{100, 0, 0}}, {"gate gate name 0x0000002A"}},
+      {"a value alone", "{\"name\": \"v\", " + box + R"(, "event": "EventPing", "object": "gate", "sender": "warden", "value": {"name": "0x0000002A"}, "valueOnly": true})",
+       {{100, 0, 0}}, {"warden - name 0x0000002A"}},
   };
   int index = 0;
   for (const Case& c : cases)
@@ -183,6 +187,7 @@ TEST_F(StandInTrigger, AMissingObjectFiresNothingAndBadEntriesAreLeftOut)
       {"name": "no_object", "box": {"centre": [0, 0, 0], "halfExtents": [1, 1, 1]}, "event": "EventPing"},
       {"name": "bad_value", "box": {"centre": [0, 0, 0], "halfExtents": [1, 1, 1]}, "event": "EventPing", "object": "gate", "value": {"vec3": [1, 2]}},
       {"name": "bad_kind", "box": {"centre": [0, 0, 0], "halfExtents": [1, 1, 1]}, "event": "EventPing", "object": "gate", "value": {"colour": "red"}},
+      {"name": "lone_nothing", "box": {"centre": [0, 0, 0], "halfExtents": [1, 1, 1]}, "event": "EventPing", "object": "gate", "valueOnly": true},
       {"name": "bad_once", "box": {"centre": [0, 0, 0], "halfExtents": [1, 1, 1]}, "event": "EventPing", "object": "gate", "once": "yes"},
       {"box": {"centre": [0, 0, 0], "halfExtents": [1, 1, 1]}, "event": "EventPing", "object": "gate"},
       {"name": "sound", "box": {"centre": [0, 0, 0], "halfExtents": [10, 10, 10]}, "event": "EventPing", "object": "gate"}]})");
@@ -193,7 +198,7 @@ TEST_F(StandInTrigger, AMissingObjectFiresNothingAndBadEntriesAreLeftOut)
   Ptr<Level> level(new Level(Name32("trigger_bad")));
   LevelContent::update(*level, 0.016f);
   EXPECT_EQ(TriggerVolumes::get(*level).size(), 4u);
-  EXPECT_EQ(countLog("it is left out"), 10u);
+  EXPECT_EQ(countLog("it is left out"), 11u);
   m_Hero->setWorldPosition(glm::vec3(0.0f));
   LevelContent::update(*level, 0.016f);
   Object::Disconnect(Name32("EventPing"), handler);

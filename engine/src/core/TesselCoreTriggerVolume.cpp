@@ -131,6 +131,11 @@ std::string TriggerVolume::read(const rapidjson::Value& p_Entry)
   m_HasValue = p_Entry.HasMember("value");
   if (m_HasValue && !readValue(p_Entry["value"], m_Value))
     return "has a value that is none of {\"vec2\": [x, y]}, {\"vec3\": [x, y, z]}, {\"string\": text} and {\"name\": name}";
+  if (p_Entry.HasMember("valueOnly") && (!p_Entry["valueOnly"].IsBool() || !m_HasValue))
+    return "has a \"valueOnly\" that is not true or false or comes without a value";
+  // Events whose handlers read only a value go out with the value alone, as the engine's
+  // value events do; the object is then only where the event is fired.
+  m_ValueOnly = p_Entry.HasMember("valueOnly") && p_Entry["valueOnly"].GetBool();
   if (p_Entry.HasMember("once") && !p_Entry["once"].IsBool())
     return "has a \"once\" that is not true or false";
   m_Once = p_Entry.HasMember("once") && p_Entry["once"].GetBool();
@@ -180,7 +185,9 @@ bool TriggerVolume::fire(Level& p_Level, const GameObject& p_Player, const Found
   if (fired.size() >= 64u)
     fired.erase(fired.begin());
   fired.push_back(firing);
-  if (m_HasValue)
+  if (m_ValueOnly)
+    object->fireEvent(m_Event, new AnyEventArgs(sender, m_Event, m_Value));
+  else if (m_HasValue)
     object->fireEvent(m_Event, new ObjectAnyEventArgs(sender, object, m_Value, 0u));
   else
     object->fireEvent(m_Event, new ObjectEventArgs(sender, object, 0u));
