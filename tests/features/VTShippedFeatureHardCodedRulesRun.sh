@@ -9,8 +9,9 @@
 #   and the one that puts the active equipment set on again (frame 295); run back through them in
 #   the other order, the set again and then the implants off, the slot is empty at the end and the
 #   implant back among the page's items.
-# - The quartermaster's volumes, on the way to the signals: the first marks the adrenaline
-#   implant as a favourite (its cell carries the mark on the implants page from then on).
+# - The quartermaster's volumes, before the signals: one puts the adrenaline implant back into the
+#   inventory anew, the next marks it as a favourite; run through the other way, the new implant
+#   put back is no favourite (the implants page's cell mark: none, then one at frame 295, then none).
 # - The enemy card: the volume names the scrap raider, and the HUD's card shows its kind, "Scrap
 #   Raider" under "Enemy type" with the kind's icon, legible and inside the frame (frame 265),
 #   and not before the volume is reached (frame 239).
@@ -37,7 +38,7 @@ expect_absent "\[3\]: " "the run logged an error"
 # "trigger <frame> <volume> <event> <fired at> <player> <x> <y> <z>": the volumes in the order the
 # hero ran through them.
 fired=$(awk '$1 == "trigger" && $2 == 730 { printf "%s ", $3 }' picks.txt)
-[ "$fired" = "rules_favourite_marked rules_item_readded rules_item_received rules_logs_counted rules_signal_first_called rules_signal_second_called rules_implants_stripped rules_equipment_set_worn rules_raider_sighted rules_lift_called rules_equipment_set_worn rules_implants_stripped " ] ||
+[ "$fired" = "rules_item_received rules_logs_counted rules_item_readded rules_favourite_marked rules_signal_first_called rules_signal_second_called rules_implants_stripped rules_equipment_set_worn rules_raider_sighted rules_lift_called rules_equipment_set_worn rules_implants_stripped rules_favourite_marked rules_item_readded " ] ||
   fail "the hero did not run through the rules' volumes as the playthrough leads him: $fired"
 
 # slot <report>: what the implants page's first slot (0x0A626A5F) shows: its background img_bg
@@ -53,11 +54,13 @@ icons() { grep -c "^col_[0-9]/img_fg " "$1"; }
   fail "the implants page did not put the first of the four implants on: $(slot equipped.txt), $(icons equipped.txt) in the grid"
 [ "$(slot worn.txt)" = implant ] && [ "$(icons worn.txt)" -eq 3 ] ||
   fail "the active equipment set was not put on again after the implants came off: $(slot worn.txt), $(icons worn.txt) in the grid"
-# The volume naming the adrenaline implant marks it as a favourite: no cell shows the mark before
-# (frame 118), one does when the menu opens again (295) and after the implants came off (505).
+# The quartermaster's two volumes: on the way out the adrenaline implant is put back anew and then
+# marked as a favourite: no cell shows the mark before (frame 118), one does when the menu opens
+# again (295); on the way back it is marked first and then put back anew, and the new one is no
+# favourite (505), while the grid still holds all four implants.
 favourites() { grep -c "^col_[0-9]/0x69444762 " "$1"; }
-[ "$(favourites equipped.txt)" -eq 0 ] && [ "$(favourites worn.txt)" -eq 1 ] && [ "$(favourites stripped.txt)" -eq 1 ] ||
-  fail "the volume did not mark one implant as a favourite: $(favourites equipped.txt), $(favourites worn.txt), $(favourites stripped.txt)"
+[ "$(favourites equipped.txt)" -eq 0 ] && [ "$(favourites worn.txt)" -eq 1 ] && [ "$(favourites stripped.txt)" -eq 0 ] ||
+  fail "the adrenaline implant was not marked as a favourite and then put back anew: $(favourites equipped.txt), $(favourites worn.txt), $(favourites stripped.txt) favourites"
 [ "$(slot stripped.txt)" = empty ] && [ "$(icons stripped.txt)" -eq 4 ] ||
   fail "the outfitter's volume did not take the implant off: $(slot stripped.txt), $(icons stripped.txt) in the grid"
 
