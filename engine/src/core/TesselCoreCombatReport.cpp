@@ -73,6 +73,14 @@ std::string lengthOf(float p_Length)
   return text;
 }
 
+// A time, factor or weight, to a hundredth.
+std::string hundredthsOf(float p_Value)
+{
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(p_Value));
+  return text;
+}
+
 // A place in world units, to a tenth: "<x> <y> <z>".
 std::string positionText(const glm::vec3& p_Position)
 {
@@ -149,9 +157,7 @@ void skillMoved(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_S
 {
   if (!isEnabled())
     return;
-  char time[32];
-  std::snprintf(time, sizeof(time), "%.2f", static_cast<double>(p_Seconds));
-  write("skill-time " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + time);
+  write("skill-time " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + hundredthsOf(p_Seconds));
 }
 
 void skillRefused(const GameObject* p_Actor, Foundation::Name32 p_Skill, int p_Code)
@@ -165,9 +171,7 @@ void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, f
 {
   if (!isEnabled())
     return;
-  char factor[32];
-  std::snprintf(factor, sizeof(factor), "%.2f", static_cast<double>(p_Factor));
-  write("displace " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + factor);
+  write("displace " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + hundredthsOf(p_Factor));
 }
 
 void edgeHeld(const GameObject* p_Actor, Foundation::Name32 p_Skill)
@@ -275,9 +279,7 @@ void turnSeen(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing)
       return;
     said->second = p_Turns;
   }
-  char smoothing[32];
-  std::snprintf(smoothing, sizeof(smoothing), "%.2f", static_cast<double>(p_TurnSmoothing));
-  write("turn " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Turns ? "on" : "off") + " " + smoothing);
+  write("turn " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Turns ? "on" : "off") + " " + hundredthsOf(p_TurnSmoothing));
 }
 
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State)
@@ -337,9 +339,7 @@ void skeletonSynced(const GameObject* p_Boss, const GameObject* p_Child, float p
     std::lock_guard<std::mutex> guard(kept.lock);
     kept.syncedWeights[pairKey(*p_Boss, *p_Child)] = p_Weight;
   }
-  char weight[16];
-  std::snprintf(weight, sizeof(weight), "%.2f", static_cast<double>(p_Weight));
-  write("sync " + std::to_string(frame()) + " " + nameOf(p_Boss) + " " + nameOf(p_Child) + " " + weight + " " + lengthOf(p_GapBefore) +
+  write("sync " + std::to_string(frame()) + " " + nameOf(p_Boss) + " " + nameOf(p_Child) + " " + hundredthsOf(p_Weight) + " " + lengthOf(p_GapBefore) +
         " " + lengthOf(p_GapAfter));
 }
 
@@ -369,9 +369,7 @@ void attachmentWorn(const GameObject& p_Piece, float p_Durability)
   const GameObject* wearer = p_Piece.getParent();
   if (!isEnabled() || wearer == nullptr)
     return;
-  char value[24];
-  std::snprintf(value, sizeof(value), "%.2f", static_cast<double>(std::max(0.0f, p_Durability)));
-  write("shield " + std::to_string(frame()) + " " + nameOf(wearer) + " " + nameOf(p_Piece.getName()) + " " + value);
+  write("shield " + std::to_string(frame()) + " " + nameOf(wearer) + " " + nameOf(p_Piece.getName()) + " " + hundredthsOf(std::max(0.0f, p_Durability)));
 }
 
 void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, Foundation::Name32 p_Sound)
@@ -401,9 +399,7 @@ void holdReset(Foundation::Name32 p_Action, float p_Progress)
 {
   if (!isEnabled())
     return;
-  char progress[16];
-  std::snprintf(progress, sizeof(progress), "%.2f", static_cast<double>(p_Progress));
-  write("hold-reset " + std::to_string(frame()) + " " + nameOf(p_Action) + " " + progress);
+  write("hold-reset " + std::to_string(frame()) + " " + nameOf(p_Action) + " " + hundredthsOf(p_Progress));
 }
 
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
